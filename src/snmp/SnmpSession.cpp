@@ -230,12 +230,19 @@ void* SnmpSession::engineSession(const SnmpTarget& target, bool notifying, int& 
 // The engine keeps one user entry per engine ID and user name and would go on using its
 // keys even when a session brings other pass phrases. The newest credentials of a user win
 // (as a fresh registration of the user would): older sessions of that user on that agent
-// are closed and the user's entries dropped, so the new session's keys are the ones used.
+// are closed and the user's entries for their engines dropped, so the new session's keys are
+// the ones used. The same user name on other agents keeps its entries: their sessions go on.
 void SnmpSession::retireStaleUser(const SnmpTarget& target)
 {
     const std::string user = userKey(target);
     const std::string credentials = credentialKey(target) + '~';
     bool retired = false;
+    std::set<std::string> engines;  // learnt by the retired sessions
+    auto noteEngine = [&engines](void* handle) {
+        if (const netsnmp_session* session = snmp_sess_session(handle))
+            engines.emplace(reinterpret_cast<const char*>(session->securityEngineID),
+                            session->securityEngineID ? session->securityEngineIDLen : 0);
+    };
     for (auto* sessions : {&m_waitingSessions, &m_notifyingSessions}) {
         for (auto it = sessions->begin(); it != sessions->end();) {
             const bool sameUser = it->first.compare(0, user.size(), user) == 0;
@@ -243,9 +250,11 @@ void SnmpSession::retireStaleUser(const SnmpTarget& target)
             if (sameUser && !sameCredentials && sessions == &m_waitingSessions) {
                 void* stale = it->second;
                 it = sessions->erase(it);
+                noteEngine(stale);
                 dropWaitingSession(stale);
                 retired = true;
             } else if (sameUser && !sameCredentials) {
+                noteEngine(it->second);
                 closeEngineSession(it->second);
                 it = sessions->erase(it);
                 retired = true;
@@ -256,13 +265,15 @@ void SnmpSession::retireStaleUser(const SnmpTarget& target)
     }
     if (!retired)
         return;
-    for (usmUser* user = usm_get_userList(); user;) {
-        usmUser* next = user->next;
-        if (user->name && target.securityName == user->name) {
-            usm_remove_user(user);
-            usm_free_user(user);
+    for (usmUser* entry = usm_get_userList(); entry;) {
+        usmUser* next = entry->next;
+        const std::string engine(reinterpret_cast<const char*>(entry->engineID),
+                                 entry->engineID ? entry->engineIDLen : 0);
+        if (entry->name && target.securityName == entry->name && engines.count(engine)) {
+            usm_remove_user(entry);
+            usm_free_user(entry);
         }
-        user = next;
+        entry = next;
     }
 }
 

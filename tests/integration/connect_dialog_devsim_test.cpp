@@ -214,6 +214,9 @@ TEST_F(ConnectDialogAgainstDevice, ARefusedConnectionNamesTheFieldToCorrect)
          "Authentication failure"},
         {"v3, nothing listens on the port", "Ed_AgentPort", QString::number(FreeUdpPort()), "La_AddressProblem",
          "timed out"},
+        // The device leaves what it cannot decrypt unanswered, but answers the user without privacy.
+        {"v3, a wrong privacy pass phrase", "Ed_PrivPassword", "wrongprivpass", "La_PrivPasswordProblem",
+         "privacy pass phrase"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

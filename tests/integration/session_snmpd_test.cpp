@@ -337,4 +337,22 @@ TEST_F(SessionAgainstSnmpd, ASessionOpenedUnderAClosedSessionsSocketNumberIsHear
     EXPECT_LT(secondAnsweredAfter, 1500) << "the answer was read only when the exchange timed out";
 }
 
+// New pass phrases for a user at one address retire only that address's sessions: the same
+// user name on another agent keeps its keys (a connect dialog's tries at a wrong port, or a
+// site of devices sharing a user name, must not break the session that works).
+TEST_F(SessionAgainstSnmpd, NewPassPhrasesForAUserElsewhereLeaveItsWorkingSessionAlone)
+{
+    const SnmpConnection working = v3(SnmpdAgent::kShaDes, kAuthSHA, kPrivDES);
+    ASSERT_EQ(get(working, kSysDescr).status, 0);
+
+    SnmpConnection nowhere = working;
+    nowhere.device.port = static_cast<uint16_t>(FreeUdpPort());
+    SnmpConnection nowhereChanged = nowhere;
+    nowhereChanged.security.privPassword = "another-privacy-phrase";
+    EXPECT_NE(get(nowhere, kSysDescr, 100, 0).status, 0);
+    EXPECT_NE(get(nowhereChanged, kSysDescr, 100, 0).status, 0);
+
+    EXPECT_EQ(get(working, kSysDescr).status, 0);
+}
+
 } // namespace
