@@ -3,6 +3,7 @@
 #include "support/DevsimProcess.h"
 #include "support/FleetTool.h"
 #include "support/FreePort.h"
+#include "support/SanitizerSlowdown.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -61,7 +62,7 @@ TEST(FleetScale, StatusOfAThousandDevicesTakesAFewSeconds)
     clock.start();
     fleet.start(QStringLiteral(VTA_BIN_DIR) + "/vta-fleet",
                 {"--devices", list.fileName(), "--json", "status"});
-    ASSERT_TRUE(fleet.waitForFinished(60000));
+    ASSERT_TRUE(fleet.waitForFinished(60000 * kSanitizerSlowdown));
     const qint64 took = clock.elapsed();
     EXPECT_EQ(fleet.exitCode(), 0) << fleet.readAllStandardError().toStdString();
     const QJsonArray outcomes = QJsonDocument::fromJson(fleet.readAllStandardOutput()).array();
@@ -70,7 +71,7 @@ TEST(FleetScale, StatusOfAThousandDevicesTakesAFewSeconds)
     for (const QJsonValue& entry : outcomes)
         reachable += entry.toObject().value("result").toString() == "reachable";
     EXPECT_EQ(reachable, kDevices);
-    EXPECT_LT(took, 10000) << "a thousand devices took " << took << " ms";
+    EXPECT_LT(took, 10000 * kSanitizerSlowdown) << "a thousand devices took " << took << " ms";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/DevsimProcess.h"
 
+#include "support/SanitizerSlowdown.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +30,7 @@ bool Launch(ChildProcess& process, const QString& program, const QStringList& ar
     }
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000 && process.process().state() != QProcess::NotRunning) {
+    while (clock.elapsed() < 10000 * kSanitizerSlowdown && process.process().state() != QProcess::NotRunning) {
         process.process().waitForReadyRead(100);
         if (QString::fromUtf8(process.output()).contains(ready))
             return true;

@@ -50,7 +50,12 @@ TrafficChart::TrafficChart(QChartView* view, const QString& title) : m_chart(new
     m_chart->addAxis(m_minutesAgo, Qt::AlignBottom);
     m_chart->addAxis(m_frames, Qt::AlignLeft);
     m_chart->addAxis(m_events, Qt::AlignRight);
-    view->setChart(m_chart);  // the view owns the chart from here
+    // The view owns the chart from here; the empty chart it made for itself is handed back
+    // to us, not deleted.
+    QChart* own = view->chart();
+    view->setChart(m_chart);
+    if (own != m_chart)
+        delete own;
     view->setRenderHint(QPainter::Antialiasing);
     for (int series = 0; series < TrafficHistory::kSeriesCount; ++series)
         NewLine(static_cast<TrafficHistory::Series>(series));
