@@ -63,7 +63,8 @@ struct Result {
 };
 
 // Flushes the temporary files, renames each, then flushes the new names.
-std::vector<Result> StoreGroup(const std::vector<QString>& temporaries, const std::vector<QString>& finals)
+std::vector<Result> StoreGroup(const std::vector<QString>& temporaries, const std::vector<QString>& finals,
+                               const std::vector<DurableStore::Existing>& existing)
 {
     std::vector<Result> results(temporaries.size());
     std::vector<QString> folders;
@@ -80,7 +81,8 @@ std::vector<Result> StoreGroup(const std::vector<QString>& temporaries, const st
             results[i].why = "cannot create the folder " + folder;
         } else {
             // Each device has a folder of its own, so no other backup takes the same free name.
-            const QString free = FreeName(finals[i]);
+            const QString free =
+                existing[i] == DurableStore::Existing::Replace ? finals[i] : FreeName(finals[i]);
             if (::rename(QFile::encodeName(temporaries[i]).constData(), QFile::encodeName(free).constData()) == 0) {
                 results[i].path = free;
                 renamedFolders.push_back(folder);
@@ -93,10 +95,12 @@ std::vector<Result> StoreGroup(const std::vector<QString>& temporaries, const st
     }
 
     const std::vector<QString> unnamed = FlushFileSystems(renamedFolders);
-    for (Result& result : results) {
+    for (size_t i = 0; i < results.size(); ++i) {
+        Result& result = results[i];
         const QString folder = QFileInfo(result.path).path();
         if (!result.path.isEmpty() && Contains(unnamed, folder)) {
-            QFile::remove(result.path);  // a failed backup leaves no file
+            if (existing[i] == DurableStore::Existing::KeepBeside)
+                QFile::remove(result.path);  // a failed backup leaves no file
             result = {{}, "cannot write the folder " + folder + " to the disk"};
         }
     }
@@ -109,10 +113,10 @@ DurableStore::DurableStore() { m_worker.setMaxThreadCount(1); }
 
 DurableStore::~DurableStore() { m_worker.waitForDone(); }
 
-void DurableStore::store(const QString& temporary, const QString& final, Stored stored)
+void DurableStore::store(const QString& temporary, const QString& final, Stored stored, Existing existing)
 {
     std::lock_guard lock(m_mutex);
-    m_waiting.push_back({temporary, final, std::move(stored)});
+    m_waiting.push_back({temporary, final, std::move(stored), existing});
     if (m_working)
         return;  // the worker takes it with its next group
     m_working = true;
@@ -139,11 +143,13 @@ void DurableStore::storeGroups()
             group.swap(m_waiting);
         }
         std::vector<QString> temporaries, finals;
+        std::vector<Existing> existing;
         for (const Entry& entry : group) {
             temporaries.push_back(entry.temporary);
             finals.push_back(entry.final);
+            existing.push_back(entry.existing);
         }
-        const std::vector<Result> results = StoreGroup(temporaries, finals);
+        const std::vector<Result> results = StoreGroup(temporaries, finals, existing);
         for (size_t i = 0; i < group.size(); ++i) {
             QMetaObject::invokeMethod(this, [stored = group[i].stored, result = results[i]] {
                 stored(!result.path.isEmpty(), result.path.isEmpty() ? result.why : result.path);

@@ -19,14 +19,21 @@ class DurableStore : public QObject {
 public:
     // ok, and the final path or why the file could not be stored.
     using Stored = std::function<void(bool ok, const QString& pathOrWhy)>;
+    // What becomes of a file that already has the final name: a backup keeps it and takes a
+    // free name beside it; a report that is read in place (a metrics file) replaces it, so a
+    // reader sees the old file or the new one, never a part.
+    enum class Existing { KeepBeside, Replace };
 
     DurableStore();
     ~DurableStore() override;  // waits for the stores under way
 
     // Flushes `temporary` to the disk, renames it to `final` (or, when a file of that name is
-    // there already, to a free name beside it) and flushes the new name. The temporary file is
-    // gone afterwards whatever the outcome. `stored` runs on this object's thread.
-    void store(const QString& temporary, const QString& final, Stored stored);
+    // there already and `existing` keeps it, to a free name beside it) and flushes the new
+    // name. The temporary file is gone afterwards whatever the outcome; a file that replaced
+    // another stays even when its folder could not be flushed (removing it would leave none).
+    // `stored` runs on this object's thread.
+    void store(const QString& temporary, const QString& final, Stored stored,
+               Existing existing = Existing::KeepBeside);
     // Waits for the stores under way and runs their `stored` now, for a run that ends before
     // its event loop would have delivered them.
     void deliverNow();
@@ -36,6 +43,7 @@ private:
         QString temporary;
         QString final;
         Stored stored;
+        Existing existing;
     };
     // On the worker: stores group after group until none is waiting.
     void storeGroups();

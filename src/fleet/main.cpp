@@ -6,6 +6,7 @@
 #include "fleet/MetricsCommand.h"
 #include "fleet/MetricsExposition.h"
 #include "fleet/PrefaultHeap.h"
+#include "fleet/ReportFile.h"
 #include "fleet/StateFolder.h"
 #include "fleet/StatusCommand.h"
 #include "fleet/StopSignals.h"
@@ -33,7 +34,7 @@
 namespace {
 
 const char* const kUsage = R"(Usage: vta-fleet DEVICES [options] status
-       vta-fleet DEVICES [options] metrics
+       vta-fleet DEVICES [options] metrics [--output FILE]
        vta-fleet DEVICES [options] backup DIR
        vta-fleet DEVICES [options] upgrade IMAGE
 
@@ -57,6 +58,8 @@ Options:
   --max-parallel N    upgrade: devices fetching and restarting at once (default 4)
   --restart-timeout S upgrade: how long a restarting device may stay silent (default 180)
   --force             upgrade: also the devices that already run the image's version
+  --output FILE       metrics: replace FILE (mode 0644) in one step when the run is over,
+                      in place of standard output; a failed or stopped run keeps the old FILE
   --help, --version   show this text, or the version, and end
 
 SIGINT or SIGTERM (Ctrl-C) stops a run: no further device starts, the transfers under way
@@ -64,7 +67,7 @@ end, no temporary file stays, and what finished is printed; a second signal ends
 
 Exit status: 0 when every device succeeded, 1 when one did not, 2 for bad input,
 130 when the run was stopped. metrics ends with 0 also when devices did not answer:
-that they did not is what it reports.
+that they did not is what it reports; it ends with 1 when the --output FILE cannot be written.
 )";
 
 bool ToNumber(const std::string& text, int minimum, int maximum, int& value)
@@ -81,7 +84,7 @@ bool ToNumber(const std::string& text, int minimum, int maximum, int& value)
 bool TakesValue(const std::string& name)
 {
     for (const char* known : {"--devices", "--config-dir", "--parallel", "--retries", "--tftp-port", "--max-parallel",
-                              "--restart-timeout"})
+                              "--restart-timeout", "--output"})
         if (name == known)
             return true;
     return false;
@@ -121,7 +124,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("vta-fleet");
     FleetOptions options;
-    std::string listPath, configDir, command, target;
+    std::string listPath, configDir, command, target, outputPath;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
@@ -168,6 +171,8 @@ int main(int argc, char** argv)
             ok = numeric(1, 10000, options.maxParallel);
         else if (name == "--restart-timeout")
             ok = numeric(1, 3600, options.restartTimeoutSeconds);
+        else if (name == "--output")
+            outputPath = value;
         else
             return Usage("unknown option '" + name + "'");
         if (!ok)
@@ -180,6 +185,8 @@ int main(int argc, char** argv)
         return Usage(command + " takes no argument");
     if (command == "metrics" && options.json)
         return Usage("metrics prints the Prometheus text format; --json does not apply");
+    if (!outputPath.empty() && command != "metrics")
+        return Usage("--output is for metrics");
     if (!report && target.empty())
         return Usage(command + (command == "backup" ? " needs the folder DIR" : " needs the firmware IMAGE"));
     if (listPath.empty() && configDir.empty())
@@ -224,7 +231,17 @@ int main(int argc, char** argv)
     const std::string text = command == "metrics" ? MetricsExposition(outcomes)
                              : options.json       ? OutcomesAsJson(outcomes)
                                                   : OutcomesAsTable(outcomes, Columns(command));
-    std::fputs(text.c_str(), stdout);
+    if (!outputPath.empty()) {
+        // A stopped run lacks the devices it did not finish: the previous file is the whole one.
+        if (stop.received()) {
+            std::fprintf(stderr, "vta-fleet: %s keeps the previous run's figures\n", outputPath.c_str());
+        } else if (!WriteReportFile(outputPath, text, error)) {
+            std::fprintf(stderr, "vta-fleet: %s; the previous file stays\n", error.c_str());
+            return 1;
+        }
+    } else {
+        std::fputs(text.c_str(), stdout);
+    }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         // A report cut short (a full disk under a redirect) must not pass for a whole one.
         std::fprintf(stderr, "vta-fleet: cannot write the report: %s\n", std::strerror(errno));

@@ -1,9 +1,11 @@
 // `vta-fleet metrics` over a simulated site: a device with moving traffic and a name that
 // needs escaping, a silent one and one that refuses the station-list command. Prometheus' own
-// checker reads the output.
+// checker reads the output. With --output the exposition replaces node_exporter's file in one
+// step, and a run that cannot write it leaves the old file.
 #include "support/DevsimSite.h"
 #include "support/FleetTool.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +15,8 @@
 
 #include <map>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,6 +28,8 @@ class FleetMetrics : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The tool runs as nobody in one test: it must reach the device list.
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
         const QString state = folder.filePath("named.json");
         WriteDevsimState(state, {{"1.3.6.1.2.1.1.5.0", {"string", kAwkwardName}}});
         std::vector<QStringList> devices(3);
@@ -40,10 +46,16 @@ protected:
 
     QString label(size_t device) const { return site->address(device) + ":" + QString::number(site->port()); }
 
-    FleetResult run(const QStringList& arguments)
+    FleetResult run(const QStringList& arguments, const FleetRunOptions& options = {})
     {
+        QString home = folder.path();
+        if (options.asNobody) {  // nobody keeps the boots counter in a folder of its own
+            home = folder.filePath("nobody");
+            QDir().mkpath(home);
+            ::chmod(QFile::encodeName(home).constData(), 0777);
+        }
         return RunFleetTool(QStringList{"--devices", folder.filePath("site.txt"), "--retries", "0"} + arguments,
-                            FleetEnvironment(folder.path()));
+                            FleetEnvironment(home), options);
     }
 
     // Each sample line as "name{labels}" -> value.
@@ -109,11 +121,64 @@ TEST_F(FleetMetrics, EveryDeviceInTheExpositionFormatThatPrometheusAccepts)
     }
 }
 
-TEST_F(FleetMetrics, JsonDoesNotApply)
+TEST_F(FleetMetrics, OutputReplacesTheFileAndAFolderThatRefusesItKeepsTheOldOne)
 {
-    const FleetResult result = run({"--json", "metrics"});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.errors.contains("--json does not apply")) << result.errors.toStdString();
+    const QString textfiles = folder.filePath("textfile");
+    ASSERT_TRUE(QDir().mkpath(textfiles));
+    const QString prom = textfiles + "/vta-fleet.prom";
+    {
+        QFile old(prom);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("# the previous run\n");
+        ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+    const FleetResult written = run({"metrics", "--output", prom});
+    ASSERT_EQ(written.exitCode, 0) << written.errors.toStdString();
+    EXPECT_TRUE(written.output.isEmpty()) << "the exposition goes to the file only";
+    QFile file(prom);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString exposition = QString::fromUtf8(file.readAll());
+    const std::map<QString, QString> samples = Samples(exposition);
+    EXPECT_EQ(samples.count("vta_device_reachable{device=\"" + label(kSound) + "\"}"), 1u) << exposition.toStdString();
+    EXPECT_EQ(samples.count("vta_device_reachable{device=\"" + label(kSilent) + "\"}"), 1u);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(prom).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u) << "node_exporter runs as another user";
+    EXPECT_EQ(QDir(textfiles).entryList(QDir::Files | QDir::Hidden), QStringList{"vta-fleet.prom"})
+        << "no temporary file stays";
+
+    // A folder the tool may not write: nobody's run in root's folder, or a folder without write
+    // permission for a user who is not root.
+    FleetRunOptions options;
+    options.asNobody = CanRunAsNobody();
+    ASSERT_EQ(::chmod(QFile::encodeName(textfiles).constData(), options.asNobody ? 0755 : 0555), 0);
+    const FleetResult refused = run({"metrics", "--output", prom}, options);
+    ::chmod(QFile::encodeName(textfiles).constData(), 0755);
+    EXPECT_EQ(refused.exitCode, 1) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains("cannot create a file in " + textfiles + ": Permission denied"))
+        << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains("the previous file stays")) << refused.errors.toStdString();
+    QFile kept(prom);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(kept.readAll()), exposition);
+    EXPECT_EQ(QDir(textfiles).entryList(QDir::Files | QDir::Hidden), QStringList{"vta-fleet.prom"});
+}
+
+TEST_F(FleetMetrics, OptionsThatDoNotApplyAreRefused)
+{
+    const struct {
+        QStringList arguments;
+        QString why;
+    } cases[] = {
+        {{"--json", "metrics"}, "--json does not apply"},
+        {{"--output", folder.filePath("status.txt"), "status"}, "--output is for metrics"},
+    };
+    for (const auto& refused : cases) {
+        const FleetResult result = run(refused.arguments);
+        EXPECT_EQ(result.exitCode, 2) << refused.arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.errors.contains(refused.why)) << result.errors.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(folder.filePath("status.txt")));
 }
 
 } // namespace
