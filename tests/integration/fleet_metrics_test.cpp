@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 
 #include <map>
 #include <memory>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -162,6 +165,43 @@ TEST_F(FleetMetrics, OutputReplacesTheFileAndAFolderThatRefusesItKeepsTheOldOne)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(kept.readAll()), exposition);
     EXPECT_EQ(QDir(textfiles).entryList(QDir::Files | QDir::Hidden), QStringList{"vta-fleet.prom"});
+}
+
+// A stopped run lacks the devices it did not reach: the file keeps the last whole run.
+TEST(FleetMetricsStopped, AStoppedRunKeepsThePreviousFile)
+{
+    QTemporaryDir folder;
+    // Slow answers, one device at a time: the run lasts seconds.
+    DevsimSite site(std::vector<QStringList>(5, {"--delay-ms", "400"}));
+    ASSERT_TRUE(site.start()) << site.error();
+    QFile list(folder.filePath("site.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    for (size_t i = 0; i < site.size(); ++i)
+        list.write((site.address(i) + ":" + QString::number(site.port()) + " /Rpublic /Wprivate\n").toUtf8());
+    list.close();
+    const QString prom = folder.filePath("vta-fleet.prom");
+    QFile previous(prom);
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write("vta_device_reachable{device=\"earlier\"} 1\n");
+    previous.close();
+
+    QProcess fleet;
+    fleet.setProcessEnvironment(FleetEnvironment(folder.path()));
+    fleet.start(QStringLiteral(VTA_BIN_DIR) + "/vta-fleet",
+                {"--devices", list.fileName(), "--parallel", "1", "metrics", "--output", prom});
+    ASSERT_TRUE(fleet.waitForStarted());
+    QThread::msleep(1000);
+    ASSERT_EQ(fleet.state(), QProcess::Running) << "the run ended before it could be stopped";
+    ::kill(static_cast<pid_t>(fleet.processId()), SIGTERM);
+    ASSERT_TRUE(fleet.waitForFinished(10000));
+    EXPECT_EQ(fleet.exitCode(), 130);
+    const QString errors = QString::fromUtf8(fleet.readAllStandardError());
+    EXPECT_TRUE(errors.contains(prom + " keeps the previous run's figures")) << errors.toStdString();
+    QFile kept(prom);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "vta_device_reachable{device=\"earlier\"} 1\n");
+    EXPECT_EQ(QDir(folder.path()).entryList({"*vta-fleet.prom*"}, QDir::Files | QDir::Hidden),
+              QStringList{"vta-fleet.prom"});
 }
 
 TEST_F(FleetMetrics, OptionsThatDoNotApplyAreRefused)
