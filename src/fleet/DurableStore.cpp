@@ -63,7 +63,8 @@ struct Result {
 };
 
 // Flushes the temporary files, renames each, then flushes the new names.
-std::vector<Result> StoreGroup(const std::vector<QString>& temporaries, const std::vector<QString>& finals)
+std::vector<Result> StoreGroup(const std::vector<QString>& temporaries, const std::vector<QString>& finals,
+                               bool replace)
 {
     std::vector<Result> results(temporaries.size());
     std::vector<QString> folders;
@@ -80,7 +81,7 @@ std::vector<Result> StoreGroup(const std::vector<QString>& temporaries, const st
             results[i].why = "cannot create the folder " + folder;
         } else {
             // Each device has a folder of its own, so no other backup takes the same free name.
-            const QString free = FreeName(finals[i]);
+            const QString free = replace ? finals[i] : FreeName(finals[i]);
             if (::rename(QFile::encodeName(temporaries[i]).constData(), QFile::encodeName(free).constData()) == 0) {
                 results[i].path = free;
                 renamedFolders.push_back(folder);
@@ -105,7 +106,7 @@ std::vector<Result> StoreGroup(const std::vector<QString>& temporaries, const st
 
 }  // namespace
 
-DurableStore::DurableStore() { m_worker.setMaxThreadCount(1); }
+DurableStore::DurableStore(bool replace) : m_replace(replace) { m_worker.setMaxThreadCount(1); }
 
 DurableStore::~DurableStore() { m_worker.waitForDone(); }
 
@@ -143,7 +144,7 @@ void DurableStore::storeGroups()
             temporaries.push_back(entry.temporary);
             finals.push_back(entry.final);
         }
-        const std::vector<Result> results = StoreGroup(temporaries, finals);
+        const std::vector<Result> results = StoreGroup(temporaries, finals, m_replace);
         for (size_t i = 0; i < group.size(); ++i) {
             QMetaObject::invokeMethod(this, [stored = group[i].stored, result = results[i]] {
                 stored(!result.path.isEmpty(), result.path.isEmpty() ? result.why : result.path);

@@ -20,11 +20,13 @@ public:
     // ok, and the final path or why the file could not be stored.
     using Stored = std::function<void(bool ok, const QString& pathOrWhy)>;
 
-    DurableStore();
+    // replace: a file of the final name is replaced (a device's latest settings) rather than
+    // kept beside the new one (a backup of the same second).
+    explicit DurableStore(bool replace = false);
     ~DurableStore() override;  // waits for the stores under way
 
     // Flushes `temporary` to the disk, renames it to `final` (or, when a file of that name is
-    // there already, to a free name beside it) and flushes the new name. The temporary file is
+    // there already and the store does not replace, to a free name beside it) and flushes the new name. The temporary file is
     // gone afterwards whatever the outcome. `stored` runs on this object's thread.
     void store(const QString& temporary, const QString& final, Stored stored);
     // Waits for the stores under way and runs their `stored` now, for a run that ends before
@@ -44,4 +46,5 @@ private:
     std::mutex m_mutex;
     std::vector<Entry> m_waiting;  // guarded by m_mutex
     bool m_working = false;        // guarded by m_mutex
+    bool m_replace;
 };
