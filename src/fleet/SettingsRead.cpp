@@ -13,7 +13,8 @@ using SettingsCatalog::Table;
 
 namespace {
 
-constexpr int32_t kLastPduErrorStatus = 19;
+// The codes the catalogue gives an agent's error statuses 1..19 (noSuchName is -102).
+constexpr int32_t kFirstAgentError = -119, kLastAgentError = -101;
 // What a binding of a get takes in a datagram beyond its OID: the settings are numbers,
 // addresses and short texts (an SSID or key of up to 32 characters).
 constexpr size_t kValueAllowance = 40;
@@ -150,7 +151,7 @@ void ReadSettings(DeviceLink& link,
             [&link, reading, &asked](const QvSNMPError& error, const QvSNMPVarList& list) {
                 // A firmware without an optional feature refuses its get (SNMPv1: noSuchName);
                 // a device that stops answering fails the reading.
-                const bool refused = error.code >= 1 && error.code <= kLastPduErrorStatus;
+                const bool refused = error.code >= kFirstAgentError && error.code <= kLastAgentError;
                 if (error.code != 0 && !(asked.optional && refused) && reading->failed.code == 0)
                     reading->failed = error;
                 for (size_t i = 0; error.code == 0 && i < asked.settings.size(); ++i) {

@@ -245,4 +245,28 @@ TEST_F(FleetSettings, AuditComparesWithAProfileAndRefusesABadOneBeforeAskingAnyD
     EXPECT_LT(clock.elapsed(), 3000);
 }
 
+// A firmware without an optional radio feature refuses it (SNMPv1: the whole get, with
+// noSuchName; SNMPv2c: that variable): its lines are left out, the rest is read as always.
+TEST(FleetSettingsFeatures, AFeatureTheFirmwareLacksIsLeftOut)
+{
+    DevsimAgent device({"--without", "xr"});
+    ASSERT_TRUE(device.start()) << device.error();
+    QTemporaryDir folder;
+    const QString label = "127.0.0.1:" + QString::number(device.port());
+    for (const char* version : {"/v0", "/v1"}) {
+        SCOPED_TRACE(version);
+        QFile list(folder.filePath("site.txt"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write((label + " " + version + "\n").toUtf8());
+        list.close();
+        const QString out = folder.filePath(version + 1);
+        const FleetResult result = RunFleetTool({"--devices", list.fileName(), "--retries", "0", "settings", out},
+                                                FleetEnvironment(folder.path()));
+        EXPECT_EQ(result.exitCode, 0) << result.output.toStdString() << result.errors.toStdString();
+        const QString text = QString::fromUtf8(FileContents(out + "/" + label + ".settings"));
+        EXPECT_FALSE(text.contains(" XR = ")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Performance / Radio 2 WMM = ")) << text.toStdString();
+    }
+}
+
 } // namespace
