@@ -59,10 +59,10 @@ const char* const kUsage = R"(Usage: vta-fleet DEVICES [options] status
 
 Devices (at least one of):
   --devices FILE      one device per line: ADDRESS[:PORT] and the module's command-line
-                      switches, e.g. "10.0.0.7 /Rpublic /Wsecret /v1"; "#" starts a comment
+                      switches, e.g. "10.0.0.7 /Rpublic /Wsecret /v1"; "#" starts a comment,
+                      "@GROUP" names a group of the device (for audit profiles)
   --config-dir DIR    the host's parameter files (ADDRESS.cfg); with --devices, the folder
                       the listed devices' parameter files are read from
-                      A device line may name its groups: "10.0.0.7 /Rpublic @lobby @floor2"
 
 Options:
   --parallel N        devices in exchange at once (default 32)
