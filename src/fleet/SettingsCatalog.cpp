@@ -2,6 +2,7 @@
 
 #include "binding/DeviceVariables.h"
 #include "pages/advanced/AdvancedVariables.h"
+#include "pages/home/HomeVariables.h"
 #include "pages/home/WirlessVariables.h"
 #include "pages/tools/ToolsVariables.h"
 #include "shell/MenuItems.h"
@@ -63,6 +64,10 @@ Builder Build()
     namespace Dev = DeviceVariables;
     constexpr Instance kGiven = Instance::Given, kScalar = Instance::Scalar;
     Builder b;
+
+    b.page(MenuItem::Information);
+    for (const int item : {HomeVariables::kContact, HomeVariables::kName, HomeVariables::kLocation})
+        b.add(HomeVariables::SystemGroup[item].name, HomeVariables::SystemGroup[item], kScalar);
 
     b.page(MenuItem::Wireless);
     for (int r = 0; r < 2; ++r) {

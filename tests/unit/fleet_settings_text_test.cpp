@@ -90,6 +90,7 @@ TEST(FleetSettingsCatalog, EverySettingHasOneLineOfItsOwnUnderAMenuCaption)
         oidOf[setting.page + " / " + setting.name] = setting.oid;
     EXPECT_EQ(oidOf["Wireless / Radio 2 Channel"], "1.3.6.1.4.1.32473.10.37.24.1.1.1.3.2");
     EXPECT_EQ(oidOf["LAN / IP Address"], "1.3.6.1.4.1.32473.10.37.24.1.2.2.0");
+    EXPECT_EQ(oidOf["Information / System Name"], "1.3.6.1.2.1.1.5.0");
     EXPECT_EQ(oidOf["Performance / Radio 2 Beacon Interval"], "1.3.6.1.4.1.32473.10.37.24.2.3.1.6.2");
     EXPECT_EQ(oidOf["Rogue AP / BSS Type"], "1.3.6.1.4.1.32473.10.37.24.2.10.1.0");
     EXPECT_EQ(oidOf.count("Performance / Radio 1 Super Mode"), 0u) << "the wireless page lists it first";
