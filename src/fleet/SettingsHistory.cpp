@@ -49,7 +49,8 @@ std::optional<git_oid> HeadId(git_repository* repository)
     return id;
 }
 
-// A date "YYYY-MM-DD" (its end: the whole day counts) or "YYYY-MM-DD HH:MM[:SS]", local time.
+// A date "YYYY-MM-DD" (its start: what changed on that day counts) or "YYYY-MM-DD HH:MM[:SS]",
+// local time.
 std::optional<git_time_t> ParseDate(const std::string& text)
 {
     const QString date = QString::fromStdString(text);
@@ -60,7 +61,7 @@ std::optional<git_time_t> ParseDate(const std::string& text)
     }
     const QDate day = QDate::fromString(date, "yyyy-MM-dd");
     if (day.isValid())
-        return QDateTime(day, QTime(23, 59, 59)).toSecsSinceEpoch();
+        return QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
     return std::nullopt;
 }
 

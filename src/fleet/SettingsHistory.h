@@ -26,7 +26,7 @@ public:
     bool Commit(const std::vector<std::string>& files, const std::string& message, std::string& why);
 
     // The two points a comparison is made between: `since` (a commit, or the last commit at or
-    // before a date "YYYY-MM-DD" or "YYYY-MM-DD HH:MM", local time) and HEAD; without since,
+    // before a date "YYYY-MM-DD HH:MM", or the start of a day "YYYY-MM-DD", local time) and HEAD; without since,
     // HEAD's parent and HEAD. A point before the first commit is empty (every file is new).
     struct Span {
         std::string fromName;  // a short commit id, or "nothing"

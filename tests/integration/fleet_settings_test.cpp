@@ -160,6 +160,7 @@ TEST_F(FleetSettings, HistoryCommitsWhatChangedAndDiffShowsIt)
     // The same from a commit id and from a date before the change.
     EXPECT_EQ(plain({"diff", repo, first}).output, diff.output);
     EXPECT_EQ(plain({"diff", repo, "2000-01-01"}).output.count("first recorded"), 1);
+    EXPECT_EQ(plain({"diff", repo, "2100-01-01 00:00"}).output, "") << "since the last run nothing changed";
     const FleetResult unknown = plain({"diff", repo, "not-a-commit"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.errors.contains("not-a-commit")) << unknown.errors.toStdString();
