@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -71,6 +72,18 @@ bool ParsePort(const std::string& text, uint16_t& port)
 
 }  // namespace
 
+bool ValidGroupName(const std::string& name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+    });
+}
+
+bool FleetDevice::inGroup(const std::string& group) const
+{
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
 std::string FleetDevice::label() const
 {
     const uint16_t port = connection.device.port;
@@ -100,12 +113,21 @@ bool ParseDeviceLine(const std::string& line, const std::string& configDir, Flee
         first.resize(colon);
     }
     device.address = first;
+    device.groups.clear();
     std::vector<std::string> arguments{"/I" + first};
     for (std::string word; words >> word;) {
         if (word[0] == '#')
             break;  // the rest of the line is a comment
+        if (word[0] == '@') {
+            if (!ValidGroupName(word.substr(1))) {
+                error = "'" + word + "' is not a group name (letters, digits, \"-\", \"_\" and \".\" after \"@\")";
+                return false;
+            }
+            device.groups.push_back(word.substr(1));
+            continue;
+        }
         if (word[0] != '/') {
-            error = "'" + word + "' is not a switch (switches start with \"/\", e.g. /Rpublic)";
+            error = "'" + word + "' is not a switch (switches start with \"/\", e.g. /Rpublic; groups with \"@\")";
             return false;
         }
         if (!CheckVersionSwitch(word, error))

@@ -9,14 +9,20 @@
 struct FleetDevice {
     std::string address;  // as listed: host name or dotted IPv4 address
     SnmpConnection connection;
+    std::vector<std::string> groups;  // the line's "@GROUP" words, without the "@"
 
     // The device in reports and folder names: the address, with ":port" when not 161.
     std::string label() const;
+    bool inGroup(const std::string& group) const;
 };
+
+// A group's name: letters, digits, "-", "_" and ".".
+bool ValidGroupName(const std::string& name);
 
 // One line of a device list: "ADDRESS[:PORT]" followed by the module's own command-line
 // switches, separated by blanks, e.g. "10.0.0.7:1161 /Rsite-ro /Wsite-rw /v1"; a word
-// starting with "#" begins a comment. The switches are applied exactly as the module applies
+// starting with "#" begins a comment, one starting with "@" names a group the device belongs
+// to ("@lobby @floor2"), which a settings profile may address. The switches are applied exactly as the module applies
 // its command line (the host's parameter file of the address, in configDir, is read as
 // there). False with a message for bad input (an IPv6 address, a version other than 0, 1 or
 // 3, a number that does not convert, naming the switch).

@@ -12,4 +12,7 @@ struct FleetOptions {
     int restartTimeoutSeconds = 180;  // upgrade: how long a restarting device may stay silent
     bool force = false;               // upgrade: also devices that already run the image's version
     bool json = false;
+    bool withSecrets = false;  // settings: secrets in clear, not as digests
+    bool history = false;      // settings: the folder is a Git repository, each run a commit
+    std::string profile;       // metrics: the settings profile whose differing lines are counted
 };

@@ -3,7 +3,9 @@
 #include "binding/DeviceVariables.h"
 #include "fleet/LinkRun.h"
 #include "fleet/MetricsExposition.h"
+#include "fleet/SettingsRead.h"
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -61,9 +63,27 @@ DeviceOutcome StatusFields(const std::string& label, const QvSNMPVarList& list)
 
 }  // namespace
 
-std::vector<DeviceOutcome> RunMetrics(const std::vector<FleetDevice>& devices, const FleetOptions& options)
+std::vector<DeviceOutcome> RunMetrics(const std::vector<FleetDevice>& devices, const FleetOptions& options,
+                                      const std::vector<ProfileLine>* profile)
 {
-    return RunOverLinks(devices, options, "metrics", [](DeviceLink& link, const std::string& label, auto done) {
+    std::map<std::string, const FleetDevice*> byLabel;
+    for (const FleetDevice& device : devices)
+        byLabel[device.label()] = &device;
+    return RunOverLinks(devices, options, "metrics", [&](DeviceLink& link, const std::string& label, auto reported) {
+        // With a profile, a device that answered is also counted for its differing settings
+        // (left out when its settings cannot be read).
+        auto done = [&link, &byLabel, profile, reported](DeviceOutcome outcome) {
+            if (!profile || !outcome.ok)
+                return reported(std::move(outcome));
+            const FleetDevice& device = *byLabel.at(outcome.device);
+            ReadSettings(link, [profile, &device, outcome, reported](const QvSNMPError& failed,
+                                                                     std::vector<SettingValue> values) mutable {
+                if (failed.code == 0)
+                    outcome.fields.emplace_back(MetricFields::kSettingsDiffering,
+                                                std::to_string(ProfileDifferences(*profile, device, values).size()));
+                reported(std::move(outcome));
+            });
+        };
         link.get(StatusTable(), [&link, label, done](const QvSNMPError& error, const QvSNMPVarList& list) {
             if (error.code != 0)
                 return done({label, false, error.message, {}});

@@ -3,6 +3,7 @@
 #include "fleet/DeviceList.h"
 #include "fleet/FleetOptions.h"
 #include "fleet/FleetReport.h"
+#include "fleet/SettingsProfile.h"
 
 #include <vector>
 
@@ -11,5 +12,7 @@
 // radio is told to gather its station list (the device keeps none unasked) and the list is
 // walked for the number of stations. A device that does not take the command (no write access,
 // firmware without the list) is reported without that number. An outcome's fields carry the
-// values as the device gave them (see MetricsExposition for the names).
-std::vector<DeviceOutcome> RunMetrics(const std::vector<FleetDevice>& devices, const FleetOptions& options);
+// values as the device gave them (see MetricsExposition for the names). With a profile, the
+// device's settings are read too and the number that differ from it is a field of its own.
+std::vector<DeviceOutcome> RunMetrics(const std::vector<FleetDevice>& devices, const FleetOptions& options,
+                                      const std::vector<ProfileLine>* profile = nullptr);

@@ -144,5 +144,15 @@ std::string MetricsExposition(const std::vector<DeviceOutcome>& all)
             if (const auto value = Number(Field(outcome, counter.field)))
                 out.sample(outcome, {{"radio", "1"}}, std::to_string(*value));
     }
+
+    // Only a run with a profile counts settings; without one the family would only mislead.
+    const bool audited = std::any_of(answered.begin(), answered.end(),
+                                     [](const DeviceOutcome& o) { return Field(o, kSettingsDiffering).has_value(); });
+    if (audited) {
+        out.family("vta_settings_differing", "gauge", "Settings of the device that differ from the site's profile.");
+        for (const DeviceOutcome& outcome : answered)
+            if (const auto differing = Number(Field(outcome, kSettingsDiffering)))
+                out.sample(outcome, {}, std::to_string(*differing));
+    }
     return out.text();
 }

@@ -13,6 +13,7 @@ inline constexpr const char* kFirmware = "firmware";
 inline constexpr const char* kUpTime = "uptime";    // time ticks, as their value text
 inline constexpr const char* kLamps = "lamps";      // the status flags
 inline constexpr const char* kClients = "clients";  // radio 1's stations; absent when not known
+inline constexpr const char* kSettingsDiffering = "settings_differing";  // against metrics --profile
 
 // Radio 1's traffic counters: the variable, the outcome's field and the metric it becomes.
 struct TrafficCounter {
@@ -28,4 +29,5 @@ const std::vector<TrafficCounter>& TrafficCounters();
 // textfile collector: one family after the other, each with its help and type, one sample per
 // device and label set, labelled with the device as the list names it. A device that did not
 // answer has only vta_device_reachable 0; a device a stopped run did not finish is left out.
+// vta_settings_differing appears only when the run compared settings with a profile.
 std::string MetricsExposition(const std::vector<DeviceOutcome>& outcomes);

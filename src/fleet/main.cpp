@@ -1,5 +1,6 @@
 // vta-fleet: backs up, upgrades and checks many access points from one command, with the
 // module's own SNMP requests and TFTP server and no window.
+#include "fleet/AuditCommand.h"
 #include "fleet/BackupCommand.h"
 #include "fleet/DeviceList.h"
 #include "fleet/FleetOptions.h"
@@ -7,6 +8,8 @@
 #include "fleet/MetricsExposition.h"
 #include "fleet/PrefaultHeap.h"
 #include "fleet/ReportFile.h"
+#include "fleet/SettingsCommand.h"
+#include "fleet/SettingsDiff.h"
 #include "fleet/StateFolder.h"
 #include "fleet/StatusCommand.h"
 #include "fleet/StopSignals.h"
@@ -20,6 +23,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 
 #include <cerrno>
 #include <csignal>
@@ -37,16 +41,27 @@ const char* const kUsage = R"(Usage: vta-fleet DEVICES [options] status
        vta-fleet DEVICES [options] metrics [--output FILE]
        vta-fleet DEVICES [options] backup DIR
        vta-fleet DEVICES [options] upgrade IMAGE
+       vta-fleet DEVICES [options] settings DIR
+       vta-fleet DEVICES diff DIR [SINCE]
+       vta-fleet DEVICES [options] audit PROFILE
 
   status         one row per device: reachable or why not, name, firmware, up time, lamps
   metrics        every device's status, station count and radio traffic counters in the
                  Prometheus text format (for node_exporter's textfile collector)
   backup DIR     each device stores its configuration as DIR/<device>/<UTC time>.cfg
   upgrade IMAGE  each device fetches the firmware image, restarts and is waited for
+  settings DIR   each device's settings as DIR/<device>.settings, one line
+                 "Page / Setting = value" each; secrets as a salted digest
+  diff DIR [SINCE]
+                 what changed in each device's settings since SINCE (a commit, or a
+                 date "YYYY-MM-DD [HH:MM]"); default: the run before the last
+  audit PROFILE  each device's settings that differ from PROFILE ("Page / Setting = value"
+                 lines, "@GROUP " before one for that group's devices only)
 
 Devices (at least one of):
   --devices FILE      one device per line: ADDRESS[:PORT] and the module's command-line
-                      switches, e.g. "10.0.0.7 /Rpublic /Wsecret /v1"; "#" starts a comment
+                      switches, e.g. "10.0.0.7 /Rpublic /Wsecret /v1"; "#" starts a comment,
+                      "@GROUP" names a group of the device (for audit profiles)
   --config-dir DIR    the host's parameter files (ADDRESS.cfg); with --devices, the folder
                       the listed devices' parameter files are read from
 
@@ -60,6 +75,10 @@ Options:
   --force             upgrade: also the devices that already run the image's version
   --output FILE       metrics: replace FILE (mode 0644) in one step when the run is over,
                       in place of standard output; a failed or stopped run keeps the old FILE
+  --with-secrets      settings: keys, pass phrases and passwords in clear, not as digests
+  --history           settings: DIR is a Git repository (made when missing); each run
+                      commits the changed files in one commit
+  --profile PROFILE   metrics: also vta_settings_differing, the settings that differ
   --help, --version   show this text, or the version, and end
 
 SIGINT or SIGTERM (Ctrl-C) stops a run: no further device starts, the transfers under way
@@ -68,6 +87,8 @@ end, no temporary file stays, and what finished is printed; a second signal ends
 Exit status: 0 when every device succeeded, 1 when one did not, 2 for bad input,
 130 when the run was stopped. metrics ends with 0 also when devices did not answer:
 that they did not is what it reports; it ends with 1 when the --output FILE cannot be written.
+audit ends with 1 when a device differs (or cannot be read), and with 2 before any device
+is asked when PROFILE has a bad line.
 )";
 
 bool ToNumber(const std::string& text, int minimum, int maximum, int& value)
@@ -84,7 +105,8 @@ bool ToNumber(const std::string& text, int minimum, int maximum, int& value)
 bool TakesValue(const std::string& name)
 {
     for (const char* known : {"--devices", "--config-dir", "--parallel", "--retries", "--tftp-port", "--max-parallel",
-                              "--restart-timeout", "--output"})
+                              "--restart-timeout", "--output",
+                              "--profile"})
         if (name == known)
             return true;
     return false;
@@ -95,7 +117,7 @@ std::vector<std::string> Columns(const std::string& command)
 {
     if (command == "status")
         return StatusColumns();
-    if (command == "backup")
+    if (command == "backup" || command == "settings")
         return {"file"};
     return {"before", "after"};
 }
@@ -124,7 +146,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("vta-fleet");
     FleetOptions options;
-    std::string listPath, configDir, command, target, outputPath;
+    std::string listPath, configDir, command, target, since, outputPath;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
@@ -136,8 +158,11 @@ int main(int argc, char** argv)
             std::printf("vta-fleet %s\n", VTA_VERSION);
             return 0;
         }
-        if (name == "--json" || name == "--force") {
-            (name == "--json" ? options.json : options.force) = true;
+        if (name == "--json" || name == "--force" || name == "--with-secrets" || name == "--history") {
+            (name == "--json"           ? options.json
+             : name == "--force"        ? options.force
+             : name == "--with-secrets" ? options.withSecrets
+                                        : options.history) = true;
             continue;
         }
         if (name.rfind("--", 0) != 0) {
@@ -145,6 +170,8 @@ int main(int argc, char** argv)
                 command = name;
             else if (target.empty())
                 target = name;
+            else if (command == "diff" && since.empty())
+                since = name;
             else
                 return Usage("unexpected argument '" + name + "'");
             continue;
@@ -169,6 +196,8 @@ int main(int argc, char** argv)
             ok = numeric(1, 65535, options.tftpPort);
         else if (name == "--max-parallel")
             ok = numeric(1, 10000, options.maxParallel);
+        else if (name == "--profile")
+            options.profile = value;
         else if (name == "--restart-timeout")
             ok = numeric(1, 3600, options.restartTimeoutSeconds);
         else if (name == "--output")
@@ -179,7 +208,8 @@ int main(int argc, char** argv)
             return Usage(name + ": '" + value + "' is not a number in range");
     }
     const bool report = command == "status" || command == "metrics";  // commands that only read
-    if (!report && command != "backup" && command != "upgrade")
+    const bool settings = command == "settings" || command == "diff" || command == "audit";
+    if (!report && !settings && command != "backup" && command != "upgrade")
         return Usage(command.empty() ? "no sub-command" : "unknown sub-command '" + command + "'");
     if (report && !target.empty())
         return Usage(command + " takes no argument");
@@ -188,7 +218,13 @@ int main(int argc, char** argv)
     if (!outputPath.empty() && command != "metrics")
         return Usage("--output is for metrics");
     if (!report && target.empty())
-        return Usage(command + (command == "backup" ? " needs the folder DIR" : " needs the firmware IMAGE"));
+        return Usage(command + (command == "upgrade" ? " needs the firmware IMAGE"
+                                : command == "audit" ? " needs the PROFILE"
+                                                     : " needs the folder DIR"));
+    if (!options.profile.empty() && command != "metrics")
+        return Usage("--profile applies to metrics only (audit takes its PROFILE as its argument)");
+    if ((options.withSecrets || options.history) && command != "settings")
+        return Usage(std::string(options.history ? "--history" : "--with-secrets") + " applies to settings only");
     if (listPath.empty() && configDir.empty())
         return Usage("no devices: give --devices FILE or --config-dir DIR");
 
@@ -213,6 +249,26 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // A profile is read whole before any device is asked: one wrong line stops the run.
+    std::optional<std::vector<ProfileLine>> profile;
+    if (command == "audit" || !options.profile.empty()) {
+        profile = ReadProfile(command == "audit" ? target : options.profile, devices, error);
+        if (!profile) {
+            std::fprintf(stderr, "vta-fleet: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (command == "diff") {
+        // Only the history is read: no device is asked.
+        std::string changes;
+        if (!RunSettingsDiff(devices, target, since, changes, error)) {
+            std::fprintf(stderr, "vta-fleet: %s\n", error.c_str());
+            return 2;
+        }
+        std::fputs(changes.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
     // What the devices in exchange at once take of the heap, about 32 KiB each.
     PrefaultHeap(std::min(devices.size(), static_cast<size_t>(options.parallel)) * 32 * 1024);
     RaiseDescriptorLimit();
@@ -222,14 +278,18 @@ int main(int argc, char** argv)
     if (command == "status")
         outcomes = RunStatus(devices, options);
     else if (command == "metrics")
-        outcomes = RunMetrics(devices, options);
-    else if (!(command == "backup" ? RunBackup(devices, target, options, outcomes, error, halted)
-                                   : RunUpgrade(devices, target, options, outcomes, error))) {
+        outcomes = RunMetrics(devices, options, profile ? &*profile : nullptr);
+    else if (command == "audit")
+        outcomes = RunAudit(devices, *profile, options);
+    else if (!(command == "backup"     ? RunBackup(devices, target, options, outcomes, error, halted)
+               : command == "settings" ? RunSettings(devices, target, options, outcomes, error)
+                                       : RunUpgrade(devices, target, options, outcomes, error))) {
         std::fprintf(stderr, "vta-fleet: %s\n", error.c_str());
         return 2;
     }
     const std::string text = command == "metrics" ? MetricsExposition(outcomes)
                              : options.json       ? OutcomesAsJson(outcomes)
+                             : command == "audit" ? AuditReport(outcomes)
                                                   : OutcomesAsTable(outcomes, Columns(command));
     if (!outputPath.empty()) {
         // A stopped run lacks the devices it did not finish: the previous file is the whole one.
@@ -248,7 +308,11 @@ int main(int argc, char** argv)
         return 1;
     }
     if (stop.received()) {
-        const std::string done = report ? "reachable" : command == "backup" ? "saved" : "upgraded";
+        const std::string done = report                  ? "reachable"
+                                 : command == "backup"   ? "saved"
+                                 : command == "settings" ? "read"
+                                 : command == "audit"    ? "matching"
+                                                         : "upgraded";
         std::fprintf(stderr, "vta-fleet: stopped by %s: %s\n", stop.received() == SIGTERM ? "SIGTERM" : "SIGINT",
                      OutcomeSummary(outcomes, done).c_str());
         return 130;

@@ -48,6 +48,21 @@ TEST(FleetDeviceLine, SwitchesApplyAsOnTheModulesCommandLine)
     EXPECT_EQ(QvSNMPSecurity.writeCommunity, "private");
 }
 
+TEST(FleetDeviceLine, GroupWordsNameTheDevicesGroupsBetweenItsSwitches)
+{
+    FleetDevice device;
+    std::string error;
+    ASSERT_TRUE(ParseDeviceLine("10.0.0.7 @lobby /Rsite-ro @floor-2 /v1 # @not-this", "", device, error)) << error;
+    EXPECT_EQ(device.groups, (std::vector<std::string>{"lobby", "floor-2"}));
+    EXPECT_EQ(device.connection.security.readCommunity, "site-ro");
+    EXPECT_EQ(device.connection.security.version, 1);
+    EXPECT_TRUE(device.inGroup("lobby"));
+    EXPECT_FALSE(device.inGroup("not-this"));
+    // A line read into the same record starts without the groups of the one before.
+    ASSERT_TRUE(ParseDeviceLine("10.0.0.8", "", device, error)) << error;
+    EXPECT_TRUE(device.groups.empty());
+}
+
 TEST(FleetDeviceLine, BadLinesSayWhatIsWrong)
 {
     const struct {
@@ -64,6 +79,8 @@ TEST(FleetDeviceLine, BadLinesSayWhatIsWrong)
         {"fe80::1", "IPv6 is not supported"},
         {"[::1]:161", "IPv6 is not supported"},
         {"# 10.0.0.7", "starts with the device's address"},
+        {"10.0.0.7 @", "'@' is not a group name"},
+        {"10.0.0.7 @lobby,floor2", "'@lobby,floor2' is not a group name"},
     };
     for (const auto& c : cases) {
         FleetDevice device;

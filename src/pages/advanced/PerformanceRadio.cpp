@@ -12,15 +12,6 @@
 
 namespace {
 
-const OptionRow kTransmitPowerRows[] = {{1, "Full"},         {2, "Half(-3dB)"}, {3, "Quarter(-6dB)"},
-                                        {4, "Eighth(-9dB)"}, {5, "Min"},        {0, nullptr}};
-const OptionRow kRadioWaveRows[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
-const OptionRow kAntennaRows[] = {{0, "Diversity"}, {1, "Left Antenna"}, {2, "Right Antenna"}, {0, nullptr}};
-const QvOptionList kTransmitPowerOptions(kTransmitPowerRows);
-const QvOptionList kRadioWaveOptions(kRadioWaveRows);
-const QvOptionList kAntennaOptions(kAntennaRows);
-const QvOptionList& kDisableEnable = DeviceVariables::DisableEnableOptions;
-
 constexpr int kSuperModeDynamicTurbo = 1;  // combo index of "Super Mode with Dynamic Turbo"
 constexpr int kSuperModeDisable = 2;       // combo index of "Disable"
 const QString kRateSuffix = " Mb";
@@ -46,43 +37,6 @@ bool FillList(QComboBox* combo, const QString& list, const QString& current,
 } // namespace
 
 namespace Performance {
-
-const VariableDescriptor kPerformance[] = {
-    {VTA_OID(".2.3.1.11"), "adSuperMode", kSyntaxInteger, kAccessReadWrite, &DeviceVariables::SuperModeOptions},
-    {VTA_OID(".2.3.1.1"), "adFrequency", kSyntaxDisplayString, kAccessReadOnly},
-    {VTA_OID(".2.3.1.2"), "adChannel", kSyntaxInteger, kAccessReadWrite},
-    {VTA_OID(".2.3.1.3"), "adChannelList", kSyntaxDisplayString, kAccessReadOnly},
-    {VTA_OID(".2.3.1.4"), "adDataRate", kSyntaxDisplayString, kAccessReadWrite},
-    {VTA_OID(".2.3.1.5"), "adDataRateList", kSyntaxDisplayString, kAccessReadOnly},
-    {VTA_OID(".2.3.1.6"), "adBeaconInterval", kSyntaxInteger, kAccessReadWrite},
-    {VTA_OID(".2.3.1.7"), "adDTIM", kSyntaxInteger, kAccessReadWrite},
-    {VTA_OID(".2.3.1.8"), "adFragmentLength", kSyntaxInteger, kAccessReadWrite},
-    {VTA_OID(".2.3.1.9"), "adRTSLength", kSyntaxInteger, kAccessReadWrite},
-    {VTA_OID(".2.3.1.10"), "adTransmitPower", kSyntaxInteger, kAccessReadWrite, &kTransmitPowerOptions},
-    {VTA_OID(".2.3.1.12"), "adRadioWave", kSyntaxInteger, kAccessReadWrite, &kRadioWaveOptions},
-    DeviceVariables::EndOfTable,
-};
-const VariableDescriptor kXR[] = {
-    {VTA_OID(".2.3.1.99"), "adXR", kSyntaxInteger, kAccessReadWrite, &kDisableEnable},
-    DeviceVariables::EndOfTable,
-};
-const VariableDescriptor kAutoChannelScan[] = {
-    {VTA_OID(".2.3.1.14"), "adAutoChannelScan", kSyntaxInteger, kAccessReadWrite, &kDisableEnable},
-    DeviceVariables::EndOfTable,
-};
-const VariableDescriptor kShortPreamble[] = {
-    {VTA_OID(".2.3.1.17"), "advancedPerformanceShortPreamble", kSyntaxInteger, kAccessReadWrite, &kDisableEnable},
-    DeviceVariables::EndOfTable,
-};
-const VariableDescriptor kWMM[] = {
-    {VTA_OID(".2.3.1.18"), "advancedPerformanceWMM", kSyntaxInteger, kAccessReadWrite, &kDisableEnable},
-    DeviceVariables::EndOfTable,
-};
-const VariableDescriptor kAntennaDiversity[] = {
-    {VTA_OID(".2.3.1.19"), "advancedPerformanceAntennaDiversity", kSyntaxInteger, kAccessReadWrite,
-     &kAntennaOptions},
-    DeviceVariables::EndOfTable,
-};
 
 bool FillChannelList(QComboBox* combo, const QString& list, const QString& current)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/advanced/AdvancedVariables.h"
+
 #include <QString>
 
 #include <string>
@@ -12,7 +14,6 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class QvSNMPRequest2Edits;
-struct VariableDescriptor;
 
 // One radio's sheet of the performance page: its controls, its six bindings and what the
 // probing reads found out. Radio 1 uses the controls ending in "a", radio 2 those ending
@@ -65,12 +66,12 @@ struct PerformanceRadio {
 namespace Performance {
 
 // The radio's descriptor tables (instances are added by the list's instance suffix).
-extern const VariableDescriptor kPerformance[];
-extern const VariableDescriptor kXR[];
-extern const VariableDescriptor kAutoChannelScan[];
-extern const VariableDescriptor kShortPreamble[];
-extern const VariableDescriptor kWMM[];
-extern const VariableDescriptor kAntennaDiversity[];
+inline const VariableDescriptor* const kPerformance = AdvancedVariables::Performance;
+inline const VariableDescriptor* const kXR = AdvancedVariables::XR;
+inline const VariableDescriptor* const kAutoChannelScan = AdvancedVariables::AutoChannelScan;
+inline const VariableDescriptor* const kShortPreamble = AdvancedVariables::ShortPreamble;
+inline const VariableDescriptor* const kWMM = AdvancedVariables::WMM;
+inline const VariableDescriptor* const kAntennaDiversity = AdvancedVariables::AntennaDiversity;
 
 // Refills the combo from the blank-separated list and selects the item whose token is the
 // current value; false when none is. Data rates other than "Auto" show as "<rate> Mb".

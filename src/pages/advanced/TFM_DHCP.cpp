@@ -4,6 +4,7 @@
 #include "binding/DeviceVariables.h"
 #include "binding/New_req2Edit.h"
 #include "binding/QvStatusBar.h"
+#include "pages/advanced/AdvancedVariables.h"
 #include "pages/advanced/TFM_StaticIP.h"
 #include "platform/Conversion.h"
 #include "platform/Dialogs.h"
@@ -15,16 +16,11 @@
 
 namespace {
 
-const OptionRow kFunctionRows[] = {{0, "Disable"}, {1, "Enable"}, {0, nullptr}};
 const OptionRow kMappingCommandRows[] = {{0, "Nothing"}, {1, "Get"}, {0, nullptr}};
-const QvOptionList kFunctionOptions(kFunctionRows);
 const QvOptionList kMappingCommandOptions(kMappingCommandRows);
 
 // The on/off switch of the whole server; both tabs show it.
-const VariableDescriptor kFunction[] = {
-    {VTA_OID(".2.7.1"), "Dynamic IP Function", kSyntaxInteger, kAccessReadWrite, &kFunctionOptions},
-    DeviceVariables::EndOfTable,
-};
+const VariableDescriptor* const kFunction = AdvancedVariables::DhcpFunction;
 
 // Commands that make the device rebuild its lists of current assignments.
 const VariableDescriptor kMappingRefresh[] = {

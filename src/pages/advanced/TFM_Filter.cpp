@@ -3,6 +3,7 @@
 #include "binding/Controls.h"
 #include "binding/DeviceVariables.h"
 #include "binding/QvSNMPRequest2Edits.h"
+#include "pages/advanced/AdvancedVariables.h"
 #include "pages/advanced/TFM_FilterMAC.h"
 #include "shell/ModuleConstants.h"
 #include "shell/RestartWait.h"
@@ -10,25 +11,8 @@
 
 namespace {
 
-const OptionRow kAccessControlRows[] = {{1, "Disable"}, {2, "Accept"}, {3, "Reject"}, {0, nullptr}};
-// "Enable" comes first: index 0 of these combo boxes is the value 1.
-const OptionRow kEnableRows[] = {{1, "Enable"}, {0, "Disable"}, {0, nullptr}};
-const QvOptionList kAccessControl(kAccessControlRows);
-const QvOptionList kEnable(kEnableRows);
-
-// Every item starts invalid; the page raises those of the visible radio, so only they travel.
-const VariableDescriptor kFilter[] = {
-    {VTA_OID(".2.4.1.1.1.1"), "adAccSettingWirelessAccessControl", kSyntaxInteger, kAccessInvalid, &kAccessControl},
-    {VTA_OID(".2.4.3.1.1.1"), "adInternalStationConnection", kSyntaxInteger, kAccessInvalid, &kEnable},
-    {VTA_OID(".2.4.3.1.2.1"), "adEthernet2WLANAccess", kSyntaxInteger, kAccessInvalid, &kEnable},
-    {VTA_OID(".2.4.3.1.3.1"), "adInternaStationConnectionBetweenag", kSyntaxInteger, kAccessInvalid, &kEnable},
-    {VTA_OID(".2.4.1.1.1.2"), "adAccSettingWirelessAccessControl", kSyntaxInteger, kAccessInvalid, &kAccessControl},
-    {VTA_OID(".2.4.3.1.1.2"), "adInternalStationConnection", kSyntaxInteger, kAccessInvalid, &kEnable},
-    {VTA_OID(".2.4.3.1.2.2"), "adEthernet2WLANAccess", kSyntaxInteger, kAccessInvalid, &kEnable},
-    {VTA_OID(".2.4.3.1.3.2"), "adInternaStationConnectionBetweenag", kSyntaxInteger, kAccessInvalid, &kEnable},
-    DeviceVariables::EndOfTable,
-};
-constexpr int kItemsPerRadio = 4;
+const VariableDescriptor* const kFilter = AdvancedVariables::Filter;
+constexpr int kItemsPerRadio = AdvancedVariables::kFilterItemsPerRadio;
 
 } // namespace
 

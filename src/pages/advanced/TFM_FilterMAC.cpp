@@ -5,23 +5,16 @@
 #include "binding/DeviceVariables.h"
 #include "binding/New_req2Edit.h"
 #include "binding/QvStatusBar.h"
+#include "pages/advanced/AdvancedVariables.h"
 #include "pages/advanced/TFM_MACAddr.h"
 #include "ui_TFM_FilterMAC.h"
 #include "ui_TFM_MACAddr.h"
 
 namespace {
 
-// The filter table of each radio: the row index, then the address (twelve zeros when free).
-const VariableDescriptor kMacTable1[] = {
-    {VTA_OID(".2.4.2.1.2.1"), "No.", kSyntaxInteger, kAccessNotAccessible},
-    {VTA_OID(".2.4.2.1.2.1"), "MAC Address", kSyntaxMacAddress, kAccessReadWrite},
-    DeviceVariables::EndOfTable,
-};
-const VariableDescriptor kMacTable2[] = {
-    {VTA_OID(".2.4.2.1.2.2"), "No.", kSyntaxInteger, kAccessNotAccessible},
-    {VTA_OID(".2.4.2.1.2.2"), "MAC Address", kSyntaxMacAddress, kAccessReadWrite},
-    DeviceVariables::EndOfTable,
-};
+// The filter table of each radio.
+const VariableDescriptor* const kMacTable1 = AdvancedVariables::MacFilter[0];
+const VariableDescriptor* const kMacTable2 = AdvancedVariables::MacFilter[1];
 constexpr int kIndexItem = 0;
 constexpr int kMacItem = 1;
 constexpr int kMacColumn = 1;

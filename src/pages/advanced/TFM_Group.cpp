@@ -3,6 +3,7 @@
 #include "binding/Controls.h"
 #include "binding/DeviceVariables.h"
 #include "binding/QvSNMPRequest2Edits.h"
+#include "pages/advanced/AdvancedVariables.h"
 #include "platform/Conversion.h"
 #include "platform/Dialogs.h"
 #include "shell/RestartWait.h"
@@ -10,13 +11,7 @@
 
 namespace {
 
-const VariableDescriptor kGrouping[] = {
-    {VTA_OID(".2.6.1"), "LoadBalance", kSyntaxInteger, kAccessReadWrite, &DeviceVariables::DisableEnableOptions},
-    {VTA_OID(".2.6.2"), "UserLimit(0-64)", kSyntaxInteger, kAccessReadWrite},
-    {VTA_OID(".2.6.3"), "LinkIntegrate", kSyntaxInteger, kAccessReadWrite, &DeviceVariables::DisableEnableOptions},
-    {VTA_OID(".2.6.4"), "EthernetLinkStatus", kSyntaxDisplayString, kAccessReadOnly},
-    DeviceVariables::EndOfTable,
-};
+const VariableDescriptor* const kGrouping = AdvancedVariables::Grouping;
 
 constexpr int kUserLimitMax = 64;
 

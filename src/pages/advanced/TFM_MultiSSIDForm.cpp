@@ -5,6 +5,7 @@
 #include "binding/DeviceVariables.h"
 #include "binding/QvSNMPRequest2Edits.h"
 #include "binding/QvStatusBar.h"
+#include "pages/advanced/AdvancedVariables.h"
 #include "platform/Dialogs.h"
 #include "shell/ModuleConstants.h"
 #include "shell/RestartWait.h"
@@ -17,48 +18,9 @@
 
 namespace {
 
-const OptionRow kStateRows[] = {{0, "disabled"}, {1, "enabled"}, {0, nullptr}};
-const OptionRow kMasterAuthRows[] = {
-    {1, "Open System"}, {2, "Shared Key"}, {3, "Open System / Shared Key"}, {4, "802.1x"}, {5, "WPA-EAP"},
-    {6, "WPA-PSK"}, {7, "WPA2-EAP"}, {8, "WPA2-PSK"}, {9, "WPA-Auto-EAP"}, {10, "WPA-Auto-PSK"}, {0, nullptr}};
-const OptionRow kGuestAuthRows[] = {{1, "None"}, {2, "Open System"}, {3, "Shared Key"}, {0, nullptr}};
-const OptionRow kKeyIndexRows[] = {{1, "First"}, {2, "Second"}, {3, "Third"}, {4, "Fourth"}, {0, nullptr}};
-const QvOptionList kState(kStateRows);
-const QvOptionList kMasterAuth(kMasterAuthRows);
-const QvOptionList kGuestAuthOptions(kGuestAuthRows);
-const QvOptionList kKeyIndex(kKeyIndexRows);
-
-const VariableDescriptor kVlanState[] = {
-    {VTA_OID(".2.9.3.1.1"), "adVlanState", kSyntaxInteger, kAccessReadWrite, &kState},
-    DeviceVariables::EndOfTable,
-};
-
-#define MASTER_SSID(R)                                                                                     \
-    {                                                                                                      \
-        {VTA_OID(".2.9.1.1.1." R), "adMSSIDSSID", kSyntaxDisplayString, kAccessReadWrite},                 \
-        {VTA_OID(".2.9.1.1.2." R), "adMSSIDAuth", kSyntaxInteger, kAccessReadWrite, &kMasterAuth},         \
-        {VTA_OID(".2.5.1.1.2." R), "adMSSIDEncryption", kSyntaxInteger, kAccessReadWrite, &kState},        \
-        {VTA_OID(".2.5.1.1.3." R), "adMSSIDKeyIndex", kSyntaxInteger, kAccessReadWrite, &kKeyIndex},       \
-        {VTA_OID(".2.9.1.1.3." R), "adVlanTagID", kSyntaxInteger, kAccessReadWrite},                       \
-        DeviceVariables::EndOfTable,                                                                       \
-    }
-const VariableDescriptor kMasterSsid[2][6] = {MASTER_SSID("1"), MASTER_SSID("2")};
-
-// Columns of the guest table at .2.9.2.1.C.<radio>.<guest>.
-#define GUEST_SSID(RG)                                                                                     \
-    {                                                                                                      \
-        {VTA_OID(".2.9.2.1.2." RG), "adMSSIDState", kSyntaxInteger, kAccessReadWrite, &kState},            \
-        {VTA_OID(".2.9.2.1.3." RG), "adMSSIDSSID", kSyntaxDisplayString, kAccessReadWrite},                \
-        {VTA_OID(".2.9.2.1.4." RG), "adMSSIDAuth", kSyntaxInteger, kAccessReadWrite, &kGuestAuthOptions},         \
-        {VTA_OID(".2.9.2.1.6." RG), "adMSSIDKeyIndex", kSyntaxInteger, kAccessReadWrite, &kKeyIndex},      \
-        {VTA_OID(".2.9.2.1.7." RG), "adMSSIDKey", kSyntaxDisplayString, kAccessReadWrite},                 \
-        {VTA_OID(".2.9.2.1.9." RG), "adVlanTagID", kSyntaxInteger, kAccessReadWrite},                      \
-        DeviceVariables::EndOfTable,                                                                       \
-    }
-const VariableDescriptor kGuestSsid[2][3][7] = {
-    {GUEST_SSID("1.1"), GUEST_SSID("1.2"), GUEST_SSID("1.3")},
-    {GUEST_SSID("2.1"), GUEST_SSID("2.2"), GUEST_SSID("2.3")},
-};
+const VariableDescriptor* const kVlanState = AdvancedVariables::VlanState;
+const auto& kMasterSsid = AdvancedVariables::MasterSsid;
+const auto& kGuestSsid = AdvancedVariables::GuestSsid;
 enum GuestItem { kGuestState, kGuestSsidItem, kGuestAuth, kGuestKeyIndex, kGuestKey, kGuestVlanTag };
 enum MasterItem { kMasterSsidItem, kMasterAuthItem, kMasterEncryption, kMasterKeyIndex, kMasterVlanTag };
 

@@ -4,6 +4,7 @@
 #include "binding/QvSNMPRequest2Edits.h"
 #include "binding/QvStatusBar.h"
 #include "binding/RadioGroup.h"
+#include "pages/advanced/AdvancedVariables.h"
 #include "shell/RestartWait.h"
 #include "ui_TFM_RogueForm.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-const OptionRow kBssTypeRows[] = {{1, "AP BSS"}, {2, "Ad Hoc"}, {3, "Both"}, {0, nullptr}};
 const OptionRow kDetectRows[] = {{0, "nothing"}, {1, "detect"}, {0, nullptr}};
 const OptionRow kResultSecurityRows[] = {{0, "OFF"},      {1, "WEP"},      {2, "WPA-EAP"},      {3, "WPA-PSK"},
                                          {4, "WPA2-EAP"}, {5, "WPA2-PSK"}, {6, "WPA-Auto-EAP"}, {7, "WPA-Auto-PSK"},
@@ -33,18 +33,12 @@ const OptionRow kListSecurityRows[] = {{0, "OFF"},
                                        {0, nullptr}};
 // The values are the bit numbers of the band mask.
 const OptionRow kModeRows[] = {{0, "a"}, {2, "b"}, {3, "g"}, {0, nullptr}};
-const QvOptionList kBssType(kBssTypeRows);
 const QvOptionList kDetect(kDetectRows);
 const QvOptionList kResultSecurity(kResultSecurityRows);
 const QvOptionList kListSecurity(kListSecurityRows);
 const QvOptionList kMode(kModeRows);
 
-const VariableDescriptor kDetectSettings[] = {
-    {VTA_OID(".2.10.1.0"), "bssTypeDetected", kSyntaxInteger, kAccessReadWrite, &kBssType},
-    {VTA_OID(".2.10.2.0"), "bandTypeDetected", kSyntaxInteger, kAccessReadWrite},
-    {VTA_OID(".2.10.3.0"), "securityTypeDetected", kSyntaxInteger, kAccessReadWrite},
-    DeviceVariables::EndOfTable,
-};
+const VariableDescriptor* const kDetectSettings = AdvancedVariables::RogueDetect;
 constexpr int kBssTypeItem = 0, kBandItem = 1, kSecurityItem = 2;
 
 const VariableDescriptor kDetectCmd[] = {

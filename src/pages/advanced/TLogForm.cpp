@@ -3,6 +3,7 @@
 #include "binding/DeviceVariables.h"
 #include "binding/ListFind.h"
 #include "binding/QvSNMPRequest2Edits.h"
+#include "pages/advanced/AdvancedVariables.h"
 #include "pages/advanced/TLogSetForm.h"
 #include "ui_TLogSetForm.h"
 #include "ui_TLogForm.h"
@@ -15,10 +16,8 @@ namespace {
 
 const OptionRow kGetLogRows[] = {{0, "nothing"}, {1, "get"}, {0, nullptr}};
 const OptionRow kClearRows[] = {{0, "nothing"}, {1, "clear"}, {0, nullptr}};
-const OptionRow kLevelRows[] = {{0, "disable"}, {1, "enable"}, {0, nullptr}};
 const QvOptionList kGetLogOptions(kGetLogRows);
 const QvOptionList kClearOptions(kClearRows);
-const QvOptionList kLevelOptions(kLevelRows);
 
 constexpr int kCommandRow = 1;  // "get" / "clear"
 
@@ -33,13 +32,7 @@ const VariableDescriptor kClearLog[] = {
     DeviceVariables::EndOfTable,
 };
 
-const VariableDescriptor kSettings[] = {
-    {VTA_OID(".2.11.1.0"), "adSystemLevel", kSyntaxInteger, kAccessReadWrite, &kLevelOptions},
-    {VTA_OID(".2.11.2.0"), "adWirelessLevel", kSyntaxInteger, kAccessReadWrite, &kLevelOptions},
-    {VTA_OID(".2.11.3.0"), "adNoticeLevel", kSyntaxInteger, kAccessReadWrite, &kLevelOptions},
-    {VTA_OID(".2.11.9.0"), "adLogServerIP", kSyntaxIpAddress, kAccessReadWrite},
-    DeviceVariables::EndOfTable,
-};
+const VariableDescriptor* const kSettings = AdvancedVariables::LogSettings;
 
 #define LOG_ENTRY VTA_OID(".2.11.12.1")
 const VariableDescriptor kLogTable[] = {

@@ -3,6 +3,7 @@
 #include "binding/Controls.h"
 #include "binding/DeviceVariables.h"
 #include "binding/QvSNMPRequest2Edits.h"
+#include "pages/tools/ToolsVariables.h"
 #include "platform/Dialogs.h"
 #include "shell/RestartWait.h"
 #include "shell/Validators.h"
@@ -12,11 +13,7 @@
 
 namespace {
 
-const VariableDescriptor kAccount[] = {
-    {VTA_OID(".3.1.1"), "UserName", kSyntaxDisplayString, kAccessReadWrite},
-    {VTA_OID(".3.1.2"), "Password", kSyntaxDisplayString, kAccessReadWrite},
-    DeviceVariables::EndOfTable,
-};
+const VariableDescriptor* const kAccount = ToolsVariables::Account;
 
 constexpr int kUserNameMax = 64;
 constexpr int kPasswordMax = 12;

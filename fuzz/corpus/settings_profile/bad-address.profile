@@ -1,0 +1,1 @@
+LAN / IP Address = 1.2.3.256
