@@ -96,7 +96,12 @@ TEST(ProgramConventions, ManualPagesNameTheProgramsOptions)
         SCOPED_TRACE(program);
         QFile page(QStringLiteral(VTA_SOURCE_DIR) + "/packaging/man/" + program + ".1");
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-        const QString source = QString::fromUtf8(page.readAll()).replace("\\-", "-");
+        // Examples (.EX .. .EE) show other programs' command lines too (systemctl enable --now).
+        const QString source = QString::fromUtf8(page.readAll())
+                                   .replace("\\-", "-")
+                                   .remove(QRegularExpression("^\\.EX$.*?^\\.EE$",
+                                                              QRegularExpression::MultilineOption |
+                                                                  QRegularExpression::DotMatchesEverythingOption));
         QTemporaryDir home;
         const ProgramRun help = run(program, {"--help"}, home.path());
         EXPECT_EQ(longOptions(source).join(' ').toStdString(), longOptions(help.out).join(' ').toStdString());
