@@ -10,6 +10,13 @@ DeviceLink::DeviceLink(const FleetDevice& device, const QHostAddress& address, u
 {
 }
 
+DeviceLink::~DeviceLink()
+{
+    for (const auto& weak : m_walks)
+        if (const auto walk = weak.lock())
+            *walk = nullptr;
+}
+
 void DeviceLink::release()
 {
     if (!m_requests.empty())
@@ -116,11 +123,13 @@ void DeviceLink::walk(const VariableDescriptor* table, int32_t keys, std::functi
                 return;
             }
             row(list);
-            (*next)(false);
+            if (*next)
+                (*next)(false);
         };
         send(request, step, [&request, first](QvSNMPRequest::Completion completion) {
             request.GetAsync(std::move(completion), nullptr, first);
         });
     };
+    m_walks.push_back(next);
     (*next)(true);
 }

@@ -21,6 +21,7 @@ public:
 
     // address: where the device is reached (its name resolved), in place of the listed text.
     DeviceLink(const FleetDevice& device, const QHostAddress& address, uint32_t retries);
+    ~DeviceLink();  // lets go of the walks an abandoned run left half done
 
     // Gets the scalars of the table (ended by a row without OID); with kListSingleInstances
     // the table's OIDs name their instances.
@@ -51,4 +52,7 @@ private:
     uint32_t m_retries;
     // Kept until the link goes: a request must outlive its completion.
     std::vector<std::unique_ptr<QvSNMPRequest>> m_requests;
+    // Each walk's next step holds itself until the walk ends; one that was abandoned never
+    // ends, so the link breaks that hold when it goes.
+    std::vector<std::weak_ptr<std::function<void(bool first)>>> m_walks;
 };
