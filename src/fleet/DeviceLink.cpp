@@ -23,6 +23,14 @@ void DeviceLink::release()
         m_requests.front()->ReleaseSession();  // all of the link's requests share one session
 }
 
+bool DeviceLink::idle() const
+{
+    for (const auto& request : m_requests)
+        if (request->outstanding > 0)
+            return false;
+    return true;
+}
+
 void DeviceLink::abandon()
 {
     for (const auto& request : m_requests)

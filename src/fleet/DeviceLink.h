@@ -42,6 +42,8 @@ public:
     // The device's job is over: its SNMP session closes, so a site of a thousand devices keeps
     // only the sessions of the devices under way.
     void release();
+    // No exchange of the link is under way: it can go without waiting for an answer.
+    bool idle() const;
 
 private:
     QvSNMPRequest& newRequest(const VariableDescriptor* table, uint8_t listKind, int32_t keys = 0);

@@ -4,6 +4,7 @@
 #include "fleet/FleetRun.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -20,16 +21,24 @@ std::vector<DeviceOutcome> RunOverLinks(const std::vector<FleetDevice>& devices,
             if (address.isNull())
                 return done({label, false, why, {}});
             links.push_back(std::make_unique<DeviceLink>(devices[index], address, options.retries));
+            const size_t slot = links.size() - 1;
             DeviceLink* link = links.back().get();
-            job(*link, label, [link, done](DeviceOutcome outcome) {
+            job(*link, label, [&, slot, link, done](DeviceOutcome outcome) {
                 link->release();
                 done(std::move(outcome));
+                // A finished device's requests and their lists go once the completion that
+                // ended it has returned, so a large site holds only the devices under way.
+                QTimer::singleShot(0, &lookups, [&links, slot] {
+                    if (links[slot] && links[slot]->idle())
+                        links[slot].reset();
+                });
             });
         });
     };
     const auto interrupt = [&] {
         for (const auto& link : links)
-            link->abandon();
+            if (link)
+                link->abandon();
     };
     return RunFleet(devices, options.parallel, deviceJob, progress, interrupt);
 }
