@@ -5,7 +5,7 @@
 #include "pages/home/HomeVariables.h"
 #include "pages/home/WirlessVariables.h"
 #include "pages/tools/ToolsVariables.h"
-#include "shell/MenuItems.h"
+#include "pages/MenuItems.h"
 
 #include <set>
 #include <tuple>

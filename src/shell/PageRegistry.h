@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MenuItems.h"
+#include "pages/MenuItems.h"
 
 #include <QString>
 

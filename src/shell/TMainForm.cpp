@@ -13,7 +13,7 @@
 #include "snmp/QvSNMPStartup.h"
 #include "host/Startup.h"
 
-#include "shell/MenuItems.h"
+#include "pages/MenuItems.h"
 #include "shell/PageRegistry.h"
 #include "binding/QvSNMPRequest2Edits.h"
 #include "binding/QvStatusBar.h"

@@ -1,5 +1,5 @@
 #include "binding/Mnemonics.h"
-#include "shell/MenuItems.h"
+#include "pages/MenuItems.h"
 #include "support/DesktopSession.h"
 
 #include <QStringList>

@@ -10,7 +10,7 @@
 #include "pages/tools/ToolsPages.h"
 #include "platform/TimeScale.h"
 #include "shell/DeviceCapabilities.h"
-#include "shell/MenuItems.h"
+#include "pages/MenuItems.h"
 #include "shell/PageRegistry.h"
 #include "shell/RestartWait.h"
 #include "shell/TFM_Waiting.h"

@@ -1,4 +1,4 @@
-#include "shell/MenuItems.h"
+#include "pages/MenuItems.h"
 
 #include <algorithm>
 #include <stdexcept>
